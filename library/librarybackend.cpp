@@ -1,15 +1,19 @@
 #include "library/librarybackend.h"
 
 #include "base/global.h"
+#include "base/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
+#include <QSqlQuery>
+#include <QUrl>
 
 namespace {
 
 // How long a writer waits for another program's write on the same library before giving up.
 constexpr int BusyTimeoutMs = 10000;
+// How long a program waits for a PostgreSQL server that does not answer.
+constexpr int ConnectTimeoutSeconds = 10;
 
 class SqliteBackend : public TLibraryBackend {
 public:
@@ -35,18 +39,81 @@ public:
     QString BytesColumnType() const override { return QStringLiteral("BLOB"); }
     // A plain BEGIN takes the write lock only at the first write; a second writer that read first
     // then gets "database is locked" at once, without waiting out the busy timeout.
-    QString BeginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList BeginWriteStatements() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QStringList WritableSetup() const override {
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON")};
+    }
+    QStringList SkipDiskFlushesStatements() const override { return {QStringLiteral("PRAGMA synchronous=OFF")}; }
+    bool ConnectionLost(const QSqlDatabase&) const override { return false; }
+};
+
+class PostgresBackend : public TLibraryBackend {
+public:
+    QString DriverName() const override { return QStringLiteral("QPSQL"); }
+
+    bool Configure(QSqlDatabase& db, const QString& location, QString& why) const override {
+        const QUrl url(location, QUrl::StrictMode);
+        const QString name = url.path().mid(1);
+        if (!url.isValid() || url.host().isEmpty() || url.userName().isEmpty() || name.isEmpty() ||
+            name.contains(QLatin1Char('/'))) {
+            why = QStringLiteral("%1 is not a database address of the form "
+                                 "postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.")
+                      .arg(DisplayLocation(location));
+            return false;
+        }
+        db.setHostName(url.host());
+        db.setPort(url.port(5432));
+        db.setUserName(url.userName());
+        db.setPassword(url.password());
+        db.setDatabaseName(name);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds));
+        return true;
+    }
+
+    QString IdColumnType() const override { return QStringLiteral("BIGSERIAL PRIMARY KEY"); }
+    QString BytesColumnType() const override { return QStringLiteral("BYTEA"); }
+    // One writer at a time, across every program sharing the database: the second waits at the lock,
+    // then finds the record the first one stored. The lock needs no table, so it also guards the
+    // creation of the tables.
+    QStringList BeginWriteStatements() const override {
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7226104572)")};
+    }
+    QStringList WritableSetup() const override { return {}; }
+    QStringList SkipDiskFlushesStatements() const override { return {QStringLiteral("SET synchronous_commit = off")}; }
+    bool ConnectionLost(const QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        return !q.exec(QStringLiteral("SELECT 1"));
     }
 };
 
 } // namespace
 
-std::unique_ptr<TLibraryBackend> BackendFor(const QString&) {
+bool IsPostgresLocation(const QString& location) {
+    return location.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+           location.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<TLibraryBackend> BackendFor(const QString& location) {
+    if (IsPostgresLocation(location))
+        return std::make_unique<PostgresBackend>();
     return std::make_unique<SqliteBackend>();
+}
+
+QString DisplayLocation(const QString& location) {
+    if (!IsPostgresLocation(location))
+        return QDir::toNativeSeparators(location);
+    QUrl url(location);
+    if (!url.password().isEmpty())
+        url.setPassword(QStringLiteral("***"));
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 QString DefaultLibraryLocation() {
     return DataFolder + QStringLiteral("library.sqlite");
+}
+
+QString ConfiguredLibraryLocation() {
+    const QString named =
+        IniFile(SettingsFilePath).ReadString(QStringLiteral("Library"), QStringLiteral("DATABASE"), QString()).trimmed();
+    return named.isEmpty() ? DefaultLibraryLocation() : named;
 }

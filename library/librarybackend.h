@@ -2,16 +2,19 @@
 // What differs between the databases a test library can live in: the Qt SQL driver, how a location
 // names a database, the two column types that have no common spelling, and how a connection is set
 // up. Everything else (the schema, every query) is written once, in SQL both databases accept.
+//
+// A location is a file path (SQLite) or a URL postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TLibraryBackend {
 public:
     virtual ~TLibraryBackend() = default;
 
-    // The Qt SQL driver ("QSQLITE").
+    // The Qt SQL driver ("QSQLITE", "QPSQL").
     virtual QString DriverName() const = 0;
     // Points `db` at `location` and sets its connection options; returns false with the reason in
     // `why` when the location cannot hold a library (nothing has been opened yet).
@@ -20,14 +23,28 @@ public:
     virtual QString IdColumnType() const = 0;
     virtual QString BytesColumnType() const = 0;
     // Starts a transaction that writes: taken so that a second writer waits for the first instead of
-    // failing half-way.
-    virtual QString BeginWriteStatement() const = 0;
+    // failing half-way (or storing a record the first one is storing too).
+    virtual QStringList BeginWriteStatements() const = 0;
     // Statements run once the library is known to be one this program may change (journal mode...).
     virtual QStringList WritableSetup() const = 0;
+    // Statements after which commits on this connection no longer wait for the disk.
+    virtual QStringList SkipDiskFlushesStatements() const = 0;
+    // True when a failed statement means the connection itself is gone (a server that went away),
+    // so that opening it again may help.
+    virtual bool ConnectionLost(const QSqlDatabase& db) const = 0;
 };
 
-// The backend for `location`: SQLite for a file path (the only one so far).
+// True for a location naming a PostgreSQL database.
+bool IsPostgresLocation(const QString& location);
+
+// The backend for `location`: PostgreSQL for a postgresql:// URL, SQLite for anything else (a file path).
 std::unique_ptr<TLibraryBackend> BackendFor(const QString& location);
+
+// The location as messages show it: a file path with the platform's separators, a URL without its password.
+QString DisplayLocation(const QString& location);
 
 // The library the program uses when none is named: library.sqlite in the data folder.
 QString DefaultLibraryLocation();
+
+// The library named in the settings file ([Library] DATABASE=), else the default one.
+QString ConfiguredLibraryLocation();
