@@ -1,8 +1,8 @@
 // The test library, on SQLite and on PostgreSQL: whole tests in and out, one copy per record, the
 // listing, refusals that leave a library untouched, two writers at once and a lost server.
 #include "library/testlibrary.h"
-#include "tests/library/libraryplace.h"
 #include "records/recordimage.h"
+#include "tests/library/libraryplace.h"
 #include "tests/support/filefaults.h"
 #include "tests/support/recordbuilder.h"
 #include "verdict/verdict.h"
@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <latch>
+#include <map>
 #include <thread>
 
 namespace {
@@ -23,7 +24,8 @@ namespace {
 // A full record of `device` tested on 2026-12-day at hour:05:07.
 QByteArray Record(const QString& device, int day, int hour = 14) {
     auto rec = MakeFullRecord();
-    SetStatus(*rec, "ZR-1234", DateStamp{7, 5, static_cast<uint8_t>(hour), static_cast<uint8_t>(day), 12, 26});
+    SetStatus(*rec, "ZR-1234",
+              DateStamp{7, 5, static_cast<uint8_t>(hour), static_cast<uint8_t>(day), 12, 26});
     rec->SetDeviceInfo(diDeviceID, device);
     rec->Loads[6].HasData = 0;
     return EncodeTestRecord(*rec);
@@ -67,7 +69,8 @@ TEST_F(TestLibraryTest, KeepsATestWholeAndStoresARecordOnce) {
     auto library = OpenLibrary(); // a new connection sees what the first one stored
     EXPECT_EQ(library->RecordBytes(id), bytes);
     EXPECT_FALSE(library->RecordBytes(id + 1));
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString sha =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(library->FindBySha256(sha.toUpper()), id);
 
     const std::vector<TLibraryTest> tests = library->List();
@@ -106,7 +109,7 @@ TEST_F(TestLibraryTest, ListsNewestFirstAndByDevice) {
     EXPECT_EQ(ids(library->List(QStringLiteral("DEF-1"))), (std::vector<qint64>{newest, newer, older}));
     EXPECT_TRUE(library->List(QStringLiteral("DEF-9")).empty());
     EXPECT_FALSE(library->List()[0].choice); // none was made
-    EXPECT_EQ(library->List()[0].verdict, TOverallVerdict::NothingChecked);
+    EXPECT_EQ(library->List()[0].verdict, TOverallVerdict::NoCheck);
 
     const TAddResult passed = library->Add(Record(QStringLiteral("DEF-2"), 5, 9), Basis(0.0));
     ASSERT_EQ(passed.outcome, TAddOutcome::Added);
@@ -117,12 +120,14 @@ TEST_F(TestLibraryTest, ListsNewestFirstAndByDevice) {
     EXPECT_EQ(devices[0].tests, 3);
     EXPECT_EQ(devices[1].lastTestedAt, QStringLiteral("2026-12-05T14:05:07"));
     EXPECT_EQ(devices[1].tests, 2);
-    EXPECT_EQ(devices[1].lastVerdict, TOverallVerdict::NothingChecked); // the newest one has no choice
+    EXPECT_EQ(devices[1].lastVerdict, TOverallVerdict::NoCheck); // the newest one has no choice
 }
 
 TEST_F(TestLibraryTest, RefusesANewerOrForeignLibraryAndLeavesItUntouched) {
     OpenLibrary()->Add(Record(QStringLiteral("DEF-1"), 3));
-    place->Exec(location, {QStringLiteral("UPDATE library_info SET schema_version = 2")});
+    place->Exec(
+        location,
+        {QStringLiteral("UPDATE library_info SET schema_version = %1").arg(LIBRARY_SCHEMA_VERSION + 1)});
     const QByteArray before = place->IsPostgres() ? QByteArray() : ReadBytes(location);
 
     QString why;
@@ -131,7 +136,8 @@ TEST_F(TestLibraryTest, RefusesANewerOrForeignLibraryAndLeavesItUntouched) {
     if (!place->IsPostgres()) {
         EXPECT_EQ(ReadBytes(location), before);
     }
-    place->Exec(location, {QStringLiteral("UPDATE library_info SET schema_version = 1")});
+    place->Exec(location,
+                {QStringLiteral("UPDATE library_info SET schema_version = %1").arg(LIBRARY_SCHEMA_VERSION)});
     EXPECT_EQ(OpenLibrary()->List().size(), 1u);
 
     const QString foreign = place->NewLocation();
@@ -146,6 +152,45 @@ TEST_F(TestLibraryTest, RefusesANewerOrForeignLibraryAndLeavesItUntouched) {
     EXPECT_FALSE(TTestLibrary::Open(garbage, why));
     EXPECT_TRUE(why.contains(QStringLiteral("not a test library"))) << why.toStdString();
     EXPECT_EQ(ReadBytes(garbage), QByteArray(4096, 'x'));
+}
+
+// A library of the first schema called a test of any number of loads within the limit a pass.
+TEST_F(TestLibraryTest, AnOlderLibraryJudgesItsTestsAgainOnOpening) {
+    const auto full = MakeFullRecord();
+    TVerdictBasis within = Basis(0.0); // a profile this program does not know: each load as delivered
+    for (int load = 0; load < LOAD_COUNT; ++load)
+        within.setting.declared[load] = DeliveredEnergy(full->Loads[load], load);
+    std::vector<qint64> ids;
+    {
+        auto library = OpenLibrary();
+        // Six loads within the limit; all seven; six far outside; no choice made.
+        ids.push_back(library->Add(Record(QStringLiteral("DEF-1"), 3), within).id);
+        ids.push_back(library->Add(EncodeTestRecord(*full), within).id);
+        ids.push_back(library->Add(Record(QStringLiteral("DEF-3"), 5), Basis(1.0)).id);
+        ids.push_back(library->Add(Record(QStringLiteral("DEF-4"), 6)).id);
+    }
+    QStringList downgrade{
+        QStringLiteral("UPDATE tests SET verdict = 'pass' WHERE verdict IS NOT NULL AND id <> %1")
+            .arg(ids[2]),
+        QStringLiteral("UPDATE library_info SET schema_version = 1")};
+    if (place->IsPostgres())
+        downgrade << QStringLiteral("ALTER TABLE tests ALTER COLUMN verdict TYPE VARCHAR(4)");
+    place->Exec(location, downgrade);
+
+    auto library = OpenLibrary();
+    std::map<qint64, TOverallVerdict> verdicts;
+    for (const TLibraryTest& test : library->List())
+        verdicts[test.id] = test.verdict;
+    EXPECT_EQ(verdicts[ids[0]], TOverallVerdict::Incomplete);
+    EXPECT_EQ(verdicts[ids[1]], TOverallVerdict::Pass); // seven loads, its profile unknown here: kept
+    EXPECT_EQ(verdicts[ids[2]], TOverallVerdict::Fail);
+    EXPECT_EQ(verdicts[ids[3]], TOverallVerdict::NoCheck);
+    // Stored for good, and new tests store the longer word.
+    EXPECT_EQ(library->Add(Record(QStringLiteral("DEF-5"), 7), within).outcome, TAddOutcome::Added);
+    library.reset();
+    library = OpenLibrary();
+    EXPECT_EQ(library->List(QStringLiteral("DEF-1"))[0].verdict, TOverallVerdict::Incomplete);
+    EXPECT_EQ(library->List(QStringLiteral("DEF-5"))[0].verdict, TOverallVerdict::Incomplete);
 }
 
 TEST_F(TestLibraryTest, AFailedAddLeavesTheLibraryAsItWas) {
@@ -216,7 +261,8 @@ TEST_F(TestLibraryTest, AServerThatGoesAwayFailsClearlyAndIsUsedAgainWhenBack) {
                                    .arg(database, allow ? QStringLiteral("true") : QStringLiteral("false"))};
         if (!allow)
             statements << QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                         "WHERE datname = '%1'").arg(database);
+                                         "WHERE datname = '%1'")
+                              .arg(database);
         place->Exec(server, statements);
     };
     allowConnections(false);
@@ -232,7 +278,8 @@ TEST_F(TestLibraryTest, AServerThatGoesAwayFailsClearlyAndIsUsedAgainWhenBack) {
 
     QString why;
     EXPECT_FALSE(TTestLibrary::Open(QStringLiteral("postgresql://nobody:secret@127.0.0.1:1/none"), why));
-    EXPECT_TRUE(why.contains(QStringLiteral("postgresql://nobody:***@127.0.0.1:1/none"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("postgresql://nobody:***@127.0.0.1:1/none")))
+        << why.toStdString();
 }
 
 } // namespace
@@ -254,9 +301,10 @@ TEST_F(TestLibraryTest, AFullDiskOrAReadOnlyFileLosesNothing) {
         EXPECT_TRUE(full.why.contains(QStringLiteral("could not be stored"))) << full.why.toStdString();
         EXPECT_EQ(library->List().size(), 1u);
     }
-    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
     QFile::setPermissions(QFileInfo(location).path(), all); // only the file itself is read-only
     SetWritableByEveryone(location, false);
     const int outcome = RunWithoutPrivileges([&] {
