@@ -2,11 +2,12 @@
 
 #include "base/global.h"
 #include "base/settings.h"
+#include "library/postgresaddress.h"
+#include "library/postgreserrors.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QUrl>
 
 namespace {
 
@@ -56,23 +57,22 @@ public:
     QString DriverName() const override { return QStringLiteral("QPSQL"); }
 
     bool Configure(QSqlDatabase& db, const QString& location, QString& why) const override {
-        const QUrl url(location, QUrl::StrictMode);
-        const QString name = url.path().mid(1);
-        if (!url.isValid() || url.host().isEmpty() || url.userName().isEmpty() || name.isEmpty() ||
-            name.contains(QLatin1Char('/'))) {
-            why = QStringLiteral("%1 is not a database address of the form "
-                                 "postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.")
-                      .arg(DisplayLocation(location));
+        std::optional<PostgresAddress> address = ParsePostgresAddress(location, why);
+        if (!address)
             return false;
-        }
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setUserName(url.userName());
-        db.setPassword(url.password());
-        db.setDatabaseName(name);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds));
+        if (!address->HasOption(QStringLiteral("connect_timeout")))
+            address->options.append(
+                {QStringLiteral("connect_timeout"), QString::number(ConnectTimeoutSeconds)});
+        db.setHostName(address->host);
+        db.setPort(address->port);
+        db.setUserName(address->user);
+        db.setPassword(address->password);
+        db.setDatabaseName(address->dbname);
+        db.setConnectOptions(address->ConnectOptions());
         return true;
     }
+
+    QString Explain(const QString& driverText) const override { return ExplainPostgresError(driverText); }
 
     QString IdColumnType() const override { return QStringLiteral("BIGSERIAL PRIMARY KEY"); }
     QString BytesColumnType() const override { return QStringLiteral("BYTEA"); }
@@ -98,8 +98,7 @@ public:
 } // namespace
 
 bool IsPostgresLocation(const QString& location) {
-    return location.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
-           location.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+    return IsPostgresAddress(location);
 }
 
 std::unique_ptr<TLibraryBackend> BackendFor(const QString& location) {
@@ -111,10 +110,7 @@ std::unique_ptr<TLibraryBackend> BackendFor(const QString& location) {
 QString DisplayLocation(const QString& location) {
     if (!IsPostgresLocation(location))
         return QDir::toNativeSeparators(location);
-    QUrl url(location);
-    if (!url.password().isEmpty())
-        url.setPassword(QStringLiteral("***"));
-    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return DisplayPostgresAddress(location);
 }
 
 QString DefaultLibraryLocation() {

@@ -3,7 +3,8 @@
 // names a database, the two column types that have no common spelling, and how a connection is set
 // up. Everything else (the schema, every query) is written once, in SQL both databases accept.
 //
-// A location is a file path (SQLite) or a URL postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.
+// A location is a file path (SQLite) or the address of a PostgreSQL database (library/postgresaddress.h:
+// postgresql://USER@HOST[:PORT]/DBNAME?OPTION=VALUE..., or service=NAME).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -31,18 +32,22 @@ public:
     virtual QStringList WidenVerdictStatements() const = 0;
     // Statements after which commits on this connection no longer wait for the disk.
     virtual QStringList SkipDiskFlushesStatements() const = 0;
+    // The driver's reason for a failed connection, with its cause named where it is one a technician or
+    // the IT department can act on (a refused certificate, a wrong password, ...).
+    virtual QString Explain(const QString& driverText) const { return driverText; }
     // True when a failed statement means the connection itself is gone (a server that went away),
     // so that opening it again may help.
     virtual bool ConnectionLost(const QSqlDatabase& db) const = 0;
 };
 
-// True for a location naming a PostgreSQL database.
+// True for a location naming a PostgreSQL database (either form of address).
 bool IsPostgresLocation(const QString& location);
 
-// The backend for `location`: PostgreSQL for a postgresql:// URL, SQLite for anything else (a file path).
+// The backend for `location`: PostgreSQL for a database address, SQLite for anything else (a file path).
 std::unique_ptr<TLibraryBackend> BackendFor(const QString& location);
 
-// The location as messages show it: a file path with the platform's separators, a URL without its password.
+// The location as messages show it: a file path with the platform's separators, an address without its
+// password.
 QString DisplayLocation(const QString& location);
 
 // The library the program uses when none is named: library.sqlite in the data folder.

@@ -295,3 +295,17 @@ TEST_F(LibraryWindow, RemembersWhereItStood) {
     TTestLibraryWindow window;
     EXPECT_EQ(window.geometry(), QRect(40, 50, 820, 610));
 }
+
+TEST_F(LibraryWindow, APasswordInTheSettingsFileIsToldOnceWhereItBelongs) {
+    // A server that refuses at once: the advice does not depend on reaching it.
+    settings.Ini().WriteString(QStringLiteral("Library"), QStringLiteral("DATABASE"),
+                               QStringLiteral("postgresql://tech:s3cret@127.0.0.1:1/lib"));
+    for (int opened = 0; opened < 2; ++opened) {
+        TTestLibraryWindow window;
+        EXPECT_FALSE(Child<QLabel>(window, "lblProblem")->text().contains(QStringLiteral("s3cret")));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("~/.pgpass")));
+    EXPECT_FALSE(boxes.Shown()[0].text.contains(QStringLiteral("s3cret")));
+}
