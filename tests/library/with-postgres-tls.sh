@@ -4,7 +4,8 @@
 #   CORVEX_TEST_POSTGRES   postgresql://USER:PASSWORD@localhost:PORT/postgres (the superuser)
 #   CORVEX_TEST_TLS_DIR    server.crt (the server's certificate, its own root) and other.crt (a root
 #                          that did not sign it)
-# and the role tls_only (password tls-only-secret), which owns the database tlsdb.
+# and the role tls_only (password tls-only-secret), which owns the database tlsdb; the database rolesdb
+# and the login roles bench (bench-secret) and audit (audit-secret), for the library's roles.
 set -eu
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -25,6 +26,9 @@ ALTER SYSTEM SET ssl_key_file = '$dir/server.key';
 ALTER SYSTEM SET ssl = on;
 CREATE ROLE tls_only LOGIN PASSWORD 'tls-only-secret';
 CREATE DATABASE tlsdb OWNER tls_only;
+CREATE DATABASE rolesdb;
+CREATE ROLE bench LOGIN PASSWORD 'bench-secret';
+CREATE ROLE audit LOGIN PASSWORD 'audit-secret';
 SQL
 hba=\$(psql -AtX -c "SHOW hba_file")
 {
