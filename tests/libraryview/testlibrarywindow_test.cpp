@@ -9,9 +9,11 @@
 #include "records/recordimage.h"
 #include "report/testreportviewer.h"
 #include "tests/support/findchild.h"
+#include "tests/support/libraryanswers.h"
 #include "tests/support/recordbuilder.h"
 #include "tests/support/reportviewerprobe.h"
 #include "tests/support/scriptedmessages.h"
+#include "tests/support/silentserver.h"
 
 #include "tests/support/tempsettings.h"
 #include "verdict/profilefolder.h"
@@ -19,6 +21,10 @@
 #include <QSysInfo>
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +144,7 @@ TEST_F(LibraryWindow, ListsDevicesAndFindsThemByAnyOfTheirIdentity) {
     Add(Record(Borealis, 2024, 6, {3}), Choice(Generic, 1));
     Add(Record(Simulated, 2023, 1, {6}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     const QAbstractItemModel& devices = *Child<QTableView>(window, "tblDevices")->model();
     EXPECT_EQ(Column(devices, 0), QStringList({"DEF-0042", "DEF-0100", "SIM-1"}));
     EXPECT_EQ(Column(devices, 6), QStringList({"Dec 01, 2026", "Jun 01, 2024", "Jan 01, 2023"}));
@@ -156,6 +163,7 @@ TEST_F(LibraryWindow, ListsDevicesAndFindsThemByAnyOfTheirIdentity) {
                                                             {"", {"DEF-0042", "DEF-0100", "SIM-1"}}};
     for (const auto& [text, found] : searches) {
         search->setText(QString::fromLatin1(text));
+        ASSERT_TRUE(LibraryAnswered());
         EXPECT_EQ(Column(devices, 0), found) << text;
         // The tests shown are always those of a device the list shows.
         auto* tests = Child<QTreeWidget>(window, "tblTests");
@@ -173,6 +181,7 @@ TEST_F(LibraryWindow, ShowsADevicesTestsNewestFirstAndTheTrendOfEachTestedLoad) 
     Add(y2024);
     Add(Record(Borealis, 2026, 6, {1, 2}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     auto* tests = Child<QTreeWidget>(window, "tblTests");
     ASSERT_EQ(tests->topLevelItemCount(), 3);
     // Who added each test, on which computer: the last column, with the program in its tip.
@@ -239,6 +248,7 @@ TEST_F(LibraryWindow, ShowsADevicesTestsNewestFirstAndTheTrendOfEachTestedLoad) 
 TEST_F(LibraryWindow, ADeviceWithoutAStoredChoiceIsOfferedTheProfileOfItsMakeAndModel) {
     Add(Record(Simulated, 2026, 1, {1}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(Child<QComboBox>(window, "cboProfile")->currentText(),
               QStringLiteral("CorvexZR Simulator, biphasic truncated exponential"));
     EXPECT_EQ(Graphs(*Child<TTrendChart>(window, "chartTrend"), 1).declared->data()->at(0)->value, 200.0);
@@ -250,6 +260,7 @@ TEST_F(LibraryWindow, OpensTheChosenTestInAReportViewerByteForByte) {
     for (const QByteArray& bytes : tests)
         Add(bytes, Choice(Generic, 200));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QList<TTestReportViewer*> viewers;
@@ -265,6 +276,7 @@ TEST_F(LibraryWindow, OpensTheChosenTestInAReportViewerByteForByte) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     list->setCurrentItem(list->topLevelItem(0));
     Child<QPushButton>(window, "btnOpen")->click();
+    ASSERT_TRUE(LibraryAnswered());
     ASSERT_EQ(viewers.size(), 3);
     EXPECT_EQ(ShownReportLines(*viewers[0]), ReportLinesOf(tests[1]));
     EXPECT_EQ(ShownReportLines(*viewers[1]), ReportLinesOf(tests[0]));
@@ -281,6 +293,7 @@ TEST_F(LibraryWindow, AnUnusableLibraryShowsWhyAndRefreshTriesAgain) {
     const QString location = ProgramLibraryLocation();
     WriteBytes(location, QByteArray(4096, 'x'));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     auto* problem = Child<QLabel>(window, "lblProblem");
     EXPECT_FALSE(problem->isHidden());
     EXPECT_TRUE(problem->text().contains(QStringLiteral("cannot be used"))) << problem->text().toStdString();
@@ -292,6 +305,7 @@ TEST_F(LibraryWindow, AnUnusableLibraryShowsWhyAndRefreshTriesAgain) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_TRUE(problem->isHidden());
     EXPECT_EQ(Column(*Child<QTableView>(window, "tblDevices")->model(), 0), QStringList({"DEF-0100"}));
     EXPECT_TRUE(boxes.Shown().isEmpty());
@@ -299,10 +313,11 @@ TEST_F(LibraryWindow, AnUnusableLibraryShowsWhyAndRefreshTriesAgain) {
 
 TEST_F(LibraryWindow, RemembersWhereItStood) {
     {
-        TTestLibraryWindow window;
+        TTestLibraryWindow window; // closed before the library answers
         window.setGeometry(40, 50, 820, 610);
     }
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(window.geometry(), QRect(40, 50, 820, 610));
 }
 
@@ -312,10 +327,61 @@ TEST_F(LibraryWindow, APasswordInTheSettingsFileIsToldOnceWhereItBelongs) {
                                QStringLiteral("postgresql://tech:s3cret@127.0.0.1:1/lib"));
     for (int opened = 0; opened < 2; ++opened) {
         TTestLibraryWindow window;
+        ASSERT_TRUE(LibraryAnswered());
+        EXPECT_FALSE(Child<QLabel>(window, "lblProblem")->isHidden());
         EXPECT_FALSE(Child<QLabel>(window, "lblProblem")->text().contains(QStringLiteral("s3cret")));
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("~/.pgpass")));
     EXPECT_FALSE(boxes.Shown()[0].text.contains(QStringLiteral("s3cret")));
+}
+
+// A shared library whose server does not answer: the window is there at once and its event loop runs
+// while it waits, saying so in the status bar with a busy cursor over its lists; then it says why.
+// Closed while it waits, it goes without waiting.
+TEST_F(LibraryWindow, StaysResponsiveWhileTheServerDoesNotAnswer) {
+    SilentServer server;
+    ASSERT_TRUE(server.Listening());
+    settings.Ini().WriteString(QStringLiteral("Library"), QStringLiteral("DATABASE"), server.Address());
+    QElapsedTimer clock;
+    clock.start();
+    auto* window = new TTestLibraryWindow;
+    window->show();
+    EXPECT_LT(clock.elapsed(), 1000);
+    auto* status = Child<QLabel>(*window, "lblLibrary");
+    auto* devices = Child<QTableView>(*window, "tblDevices");
+    auto* problem = Child<QLabel>(*window, "lblProblem");
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    bool saidWaiting = false;
+    const QDeadlineTimer deadline(10000);
+    while (problem->isHidden() && !deadline.hasExpired()) {
+        if (status->text() == QStringLiteral("Waiting for the library at 127.0.0.1...")) {
+            saidWaiting = true;
+            EXPECT_EQ(devices->cursor().shape(), Qt::BusyCursor);
+            EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor); // only the lists are busy
+        }
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(saidWaiting);
+    EXPECT_GE(clock.elapsed(), 1900); // connect_timeout=2
+    EXPECT_GT(ticks, 50);             // 2 s of 20 ms ticks, less what the machine was busy with
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("cannot be used"))) << problem->text().toStdString();
+    EXPECT_TRUE(status->text().contains(QStringLiteral("127.0.0.1"))) << status->text().toStdString();
+    EXPECT_NE(devices->cursor().shape(), Qt::BusyCursor);
+
+    const QPointer<TTestLibraryWindow> closing(window);
+    QTest::keyClick(window, Qt::Key_F5);
+    QTest::qWait(300);
+    clock.restart();
+    window->close();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closing);
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(LibraryAnswered());
+    EXPECT_TRUE(boxes.Shown().isEmpty());
 }
