@@ -12,9 +12,11 @@
 #include "report/testreportviewer.h"
 #include "sim/virtualclock.h"
 #include "tests/support/findchild.h"
+#include "tests/support/libraryanswers.h"
 #include "tests/support/recordbuilder.h"
 #include "tests/support/reportviewerprobe.h"
 #include "tests/support/scriptedmessages.h"
+#include "tests/support/silentserver.h"
 
 #include "tests/support/tempsettings.h"
 #include "verdict/profilefolder.h"
@@ -25,14 +27,18 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QSpinBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -153,8 +159,8 @@ protected:
 
     TempSettings settings;
     ScriptedMessages boxes;
-    VirtualClock clock{QDateTime(QDate(2026, 12, 9), QTime(12, 0)).toSecsSinceEpoch()};
-    ScopedInstall<Clock> clockInstalled{clock};
+    VirtualClock calendar{QDateTime(QDate(2026, 12, 9), QTime(12, 0)).toSecsSinceEpoch()};
+    ScopedInstall<Clock> calendarInstalled{calendar};
 };
 
 } // namespace
@@ -170,6 +176,7 @@ TEST_F(LibraryWindow, ListsDevicesAndFindsThemByAnyOfTheirIdentity) {
     Add(Record(Borealis, 2024, 6, {3}), Choice(Generic, 1));
     Add(Record(Simulated, 2023, 1, {6}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     auto* table = Child<QTableView>(window, "tblDevices");
     const QAbstractItemModel& devices = *table->model();
     // Most urgent first: the two overdue by their due dates, then the incomplete one.
@@ -178,6 +185,7 @@ TEST_F(LibraryWindow, ListsDevicesAndFindsThemByAnyOfTheirIdentity) {
     EXPECT_EQ(Column(devices, TFleetListModel::colNextDue),
               QStringList({"Jan 01, 2024", "Jun 01, 2025", "Dec 01, 2027"}));
     table->sortByColumn(TFleetListModel::colDeviceId, Qt::AscendingOrder);
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(Column(devices, TFleetListModel::colDeviceId), QStringList({"DEF-0042", "DEF-0100", "SIM-1"}));
     EXPECT_EQ(Column(devices, TFleetListModel::colLastTest),
               QStringList({"Dec 01, 2026", "Jun 01, 2024", "Jan 01, 2023"}));
@@ -196,6 +204,7 @@ TEST_F(LibraryWindow, ListsDevicesAndFindsThemByAnyOfTheirIdentity) {
                                                             {"", {"DEF-0042", "DEF-0100", "SIM-1"}}};
     for (const auto& [text, found] : searches) {
         search->setText(QString::fromLatin1(text));
+        ASSERT_TRUE(LibraryAnswered());
         EXPECT_EQ(Column(devices, TFleetListModel::colDeviceId), found) << text;
         // The tests shown are always those of a device the list shows.
         auto* tests = Child<QTreeWidget>(window, "tblTests");
@@ -213,6 +222,7 @@ TEST_F(LibraryWindow, ShowsADevicesTestsNewestFirstAndTheTrendOfEachTestedLoad) 
     Add(y2024);
     Add(Record(Borealis, 2026, 6, {1, 2}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     auto* tests = Child<QTreeWidget>(window, "tblTests");
     ASSERT_EQ(tests->topLevelItemCount(), 3);
     // Who added each test, on which computer: the last column, with the program in its tip.
@@ -289,6 +299,7 @@ TEST_F(LibraryWindow, TheTrendOfOneLoadSaysWhatNothingMatchesAndTipsItsPoints) {
     TTestLibraryWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(LibraryAnswered());
     auto* chart = Child<TTrendChart>(window, "chartTrend");
     auto* load = Child<QComboBox>(window, "cboLoad");
     EXPECT_EQ(load->currentText(), QStringLiteral("All loads"));
@@ -317,6 +328,7 @@ TEST_F(LibraryWindow, TheTrendOfOneLoadSaysWhatNothingMatchesAndTipsItsPoints) {
 TEST_F(LibraryWindow, ADeviceWithoutAStoredChoiceIsOfferedTheProfileOfItsMakeAndModel) {
     Add(Record(Simulated, 2026, 1, {1}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(Child<QComboBox>(window, "cboProfile")->currentText(),
               QStringLiteral("CorvexZR Simulator, biphasic truncated exponential"));
     EXPECT_EQ(Graphs(*Child<TTrendChart>(window, "chartTrend"), 1).declared->data()->at(0)->value, 200.0);
@@ -328,6 +340,7 @@ TEST_F(LibraryWindow, OpensTheChosenTestInAReportViewerByteForByte) {
     for (const QByteArray& bytes : tests)
         Add(bytes, Choice(Generic, 200));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QList<TTestReportViewer*> viewers;
@@ -344,6 +357,7 @@ TEST_F(LibraryWindow, OpensTheChosenTestInAReportViewerByteForByte) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onRow);
     list->setCurrentItem(list->topLevelItem(0));
     Child<QPushButton>(window, "btnOpen")->click();
+    ASSERT_TRUE(LibraryAnswered());
     ASSERT_EQ(viewers.size(), 3);
     EXPECT_EQ(ShownReportLines(*viewers[0]), ReportLinesOf(tests[1]));
     EXPECT_EQ(ShownReportLines(*viewers[1]), ReportLinesOf(tests[0]));
@@ -360,6 +374,7 @@ TEST_F(LibraryWindow, AnUnusableLibraryShowsWhyAndRefreshTriesAgain) {
     const QString location = ProgramLibraryLocation();
     WriteBytes(location, QByteArray(4096, 'x'));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     auto* problem = Child<QLabel>(window, "lblProblem");
     EXPECT_FALSE(problem->isHidden());
     EXPECT_TRUE(problem->text().contains(QStringLiteral("cannot be used"))) << problem->text().toStdString();
@@ -371,6 +386,7 @@ TEST_F(LibraryWindow, AnUnusableLibraryShowsWhyAndRefreshTriesAgain) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_TRUE(problem->isHidden());
     EXPECT_EQ(Column(*Child<QTableView>(window, "tblDevices")->model(), TFleetListModel::colDeviceId),
               QStringList({"DEF-0100"}));
@@ -379,10 +395,11 @@ TEST_F(LibraryWindow, AnUnusableLibraryShowsWhyAndRefreshTriesAgain) {
 
 TEST_F(LibraryWindow, RemembersWhereItStood) {
     {
-        TTestLibraryWindow window;
+        TTestLibraryWindow window; // closed before the library answers
         window.setGeometry(40, 50, 820, 610);
     }
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(window.geometry(), QRect(40, 50, 820, 610));
 }
 
@@ -392,6 +409,8 @@ TEST_F(LibraryWindow, APasswordInTheSettingsFileIsToldOnceWhereItBelongs) {
                                QStringLiteral("postgresql://tech:s3cret@127.0.0.1:1/lib"));
     for (int opened = 0; opened < 2; ++opened) {
         TTestLibraryWindow window;
+        ASSERT_TRUE(LibraryAnswered());
+        EXPECT_FALSE(Child<QLabel>(window, "lblProblem")->isHidden());
         EXPECT_FALSE(Child<QLabel>(window, "lblProblem")->text().contains(QStringLiteral("s3cret")));
         QCoreApplication::processEvents();
     }
@@ -407,6 +426,7 @@ TEST_F(LibraryWindow, FiltersTheFleetByStatusAndPlaceAndSetsADevicesInterval) {
     Add(Record(Borealis, 2026, 11, {0}));
     Add(Record(Simulated, 2026, 1, {6}));
     TTestLibraryWindow window;
+    ASSERT_TRUE(LibraryAnswered());
     const QAbstractItemModel& devices = *Child<QTableView>(window, "tblDevices")->model();
     EXPECT_EQ(Column(devices, TFleetListModel::colDeviceId), QStringList({"DEF-0042", "SIM-1", "DEF-0100"}));
     EXPECT_EQ(Child<QLabel>(window, "lblCounts")->text(),
@@ -416,22 +436,27 @@ TEST_F(LibraryWindow, FiltersTheFleetByStatusAndPlaceAndSetsADevicesInterval) {
     auto* table = Child<QTableView>(window, "tblDevices");
     table->selectRow(2);
     table->sortByColumn(TFleetListModel::colDeviceId, Qt::DescendingOrder);
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(table->selectionModel()->selectedRows().at(0).row(), 1); // SIM-1, DEF-0100, DEF-0042
     table->sortByColumn(TFleetListModel::colStatus, Qt::AscendingOrder);
+    ASSERT_TRUE(LibraryAnswered());
 
     auto* status = Child<QComboBox>(window, "cboStatus");
     status->setCurrentIndex(status->findText(FleetStatusText(TFleetStatus::Due)));
     emit status->activated(status->currentIndex());
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(Column(devices, TFleetListModel::colDeviceId), QStringList({"SIM-1"}));
     status->setCurrentIndex(0);
     auto* facility = Child<QComboBox>(window, "cboFacility");
     facility->setCurrentIndex(facility->findText(QStringLiteral("South Hospital")));
     emit facility->activated(facility->currentIndex());
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(Column(devices, TFleetListModel::colDeviceId), QStringList({"DEF-0100"}));
     EXPECT_EQ(Child<QLabel>(window, "lblCounts")->text(), QStringLiteral("1 device (Not judged: 1)"));
 
     // Tested monthly, the unit tested on Nov 1 is overdue.
     Child<QSpinBox>(window, "spnInterval")->setValue(1);
+    ASSERT_TRUE(LibraryAnswered());
     EXPECT_EQ(Column(devices, TFleetListModel::colStatus), QStringList({"Overdue"}));
     EXPECT_EQ(Column(devices, TFleetListModel::colInterval), QStringList({"1 month"}));
     QString why;
@@ -439,4 +464,53 @@ TEST_F(LibraryWindow, FiltersTheFleetByStatusAndPlaceAndSetsADevicesInterval) {
     query.today = Today();
     query.deviceId = QStringLiteral("DEF-0100");
     EXPECT_EQ(ProgramLibrary(why)->Fleet(query).at(0).ownInterval, 1);
+}
+
+// A shared library whose server does not answer: the window is there at once and its event loop runs
+// while it waits, saying so in the status bar with a busy cursor over its lists; then it says why.
+// Closed while it waits, it goes without waiting.
+TEST_F(LibraryWindow, StaysResponsiveWhileTheServerDoesNotAnswer) {
+    SilentServer server;
+    ASSERT_TRUE(server.Listening());
+    settings.Ini().WriteString(QStringLiteral("Library"), QStringLiteral("DATABASE"), server.Address());
+    QElapsedTimer clock;
+    clock.start();
+    auto* window = new TTestLibraryWindow;
+    window->show();
+    EXPECT_LT(clock.elapsed(), 1000);
+    auto* status = Child<QLabel>(*window, "lblLibrary");
+    auto* devices = Child<QTableView>(*window, "tblDevices");
+    auto* problem = Child<QLabel>(*window, "lblProblem");
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    bool saidWaiting = false;
+    const QDeadlineTimer deadline(10000);
+    while (problem->isHidden() && !deadline.hasExpired()) {
+        if (status->text() == QStringLiteral("Waiting for the library at 127.0.0.1...")) {
+            saidWaiting = true;
+            EXPECT_EQ(devices->cursor().shape(), Qt::BusyCursor);
+            EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor); // only the lists are busy
+        }
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(saidWaiting);
+    EXPECT_GE(clock.elapsed(), 1900); // connect_timeout=2
+    EXPECT_GT(ticks, 50);             // 2 s of 20 ms ticks, less what the machine was busy with
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("cannot be used"))) << problem->text().toStdString();
+    EXPECT_TRUE(status->text().contains(QStringLiteral("127.0.0.1"))) << status->text().toStdString();
+    EXPECT_NE(devices->cursor().shape(), Qt::BusyCursor);
+
+    const QPointer<TTestLibraryWindow> closing(window);
+    QTest::keyClick(window, Qt::Key_F5);
+    QTest::qWait(300);
+    clock.restart();
+    window->close();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closing);
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(LibraryAnswered());
+    EXPECT_TRUE(boxes.Shown().isEmpty());
 }
